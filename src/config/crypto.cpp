@@ -1,0 +1,138 @@
+#include "config/crypto.h"
+
+#include <QCryptographicHash>
+#include <cstdio>
+#include <memory>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <stdexcept>
+
+namespace korvane::crypto {
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    const unsigned long code = ERR_get_error();
+    char detail[256] = "";
+    if (code)
+        ERR_error_string_n(code, detail, sizeof detail);
+    ERR_clear_error();
+    throw std::runtime_error(code ? std::string(what) + " (" + detail + ")" : std::string(what));
+}
+
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+QByteArray run_cipher(bool encrypt, const QByteArray& key, const QByteArray& iv, const QByteArray& in) {
+    if (key.size() != 32)
+        throw std::runtime_error("AES-256 needs a 32-byte key");
+    if (iv.size() != 16)
+        throw std::runtime_error("IV must be 16 bytes long, got " + std::to_string(iv.size()));
+    CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    if (!ctx)
+        fail("cannot create a cipher context");
+    const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
+    const auto* v = reinterpret_cast<const unsigned char*>(iv.constData());
+    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k, v, encrypt ? 1 : 0) != 1)
+        fail("cannot initialise AES-256-CBC");
+    // Padding is added by OpenSSL but checked by us on the way back, strictly.
+    EVP_CIPHER_CTX_set_padding(ctx.get(), encrypt ? 1 : 0);
+    QByteArray out(in.size() + 16, Qt::Uninitialized);
+    int written = 0;
+    int final_written = 0;
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    if (EVP_CipherUpdate(ctx.get(), o, &written, reinterpret_cast<const unsigned char*>(in.constData()),
+                         static_cast<int>(in.size())) != 1)
+        fail("AES-256-CBC failed");
+    if (EVP_CipherFinal_ex(ctx.get(), o + written, &final_written) != 1)
+        fail("AES-256-CBC failed");
+    out.resize(written + final_written);
+    return out;
+}
+
+} // namespace
+
+QByteArray pbkdf2_hmac_sha1(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
+    QByteArray out(length, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
+                          iterations, EVP_sha1(), length, reinterpret_cast<unsigned char*>(out.data())) != 1)
+        fail("PBKDF2-HMAC-SHA1 failed");
+    return out;
+}
+
+QByteArray random_bytes(int count) {
+    QByteArray out(count, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), count) != 1)
+        fail("the secure random source failed");
+    return out;
+}
+
+QByteArray aes256_cbc_encrypt(const QByteArray& key, const QByteArray& iv, const QByteArray& plain) {
+    return run_cipher(true, key, iv, plain);
+}
+
+QByteArray aes256_cbc_decrypt(const QByteArray& key, const QByteArray& iv, const QByteArray& cipher) {
+    if (cipher.isEmpty() || cipher.size() % 16 != 0)
+        throw std::runtime_error("ciphertext length " + std::to_string(cipher.size()) +
+                                 " is not a non-zero multiple of 16");
+    QByteArray plain = run_cipher(false, key, iv, cipher);
+    const auto pad = static_cast<unsigned char>(plain.back());
+    if (pad < 1 || pad > 16)
+        throw std::runtime_error("invalid padding byte " + std::to_string(pad));
+    for (qsizetype i = plain.size() - pad; i < plain.size(); ++i)
+        if (static_cast<unsigned char>(plain[i]) != pad)
+            throw std::runtime_error("invalid padding bytes");
+    plain.chop(pad);
+    return plain;
+}
+
+std::string sha256_hex(const QByteArray& data) {
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+void check_utf8(const QByteArray& data) {
+    const auto* s = reinterpret_cast<const unsigned char*>(data.constData());
+    const qsizetype n = data.size();
+    qsizetype i = 0;
+    auto bad = [&](qsizetype at) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02x", s[at]);
+        throw std::runtime_error("invalid UTF-8 byte " + std::string(hex) + " at position " + std::to_string(at));
+    };
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        unsigned char lo = 0x80, hi = 0xbf;
+        if (c >= 0xc2 && c <= 0xdf) {
+            extra = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            extra = 2;
+            if (c == 0xe0)
+                lo = 0xa0; // overlong
+            if (c == 0xed)
+                hi = 0x9f; // surrogates
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            extra = 3;
+            if (c == 0xf0)
+                lo = 0x90; // overlong
+            if (c == 0xf4)
+                hi = 0x8f; // above U+10FFFF
+        } else {
+            bad(i);
+        }
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n)
+                bad(i);
+            const unsigned char b = s[i + k];
+            if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xbf))
+                bad(i);
+        }
+        i += extra + 1;
+    }
+}
+
+} // namespace korvane::crypto

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/app_folders.h"
+#include "platform/process_probe.h"
+#include "platform/system_info.h"
+
+#include <functional>
+#include <memory>
+
+namespace korvane {
+
+// The current OS's implementations of the platform services.
+struct Platform {
+    std::unique_ptr<SystemInfo> system_info;
+    std::unique_ptr<ProcessProbe> process_probe;
+    std::unique_ptr<AppFolders> folders;
+};
+
+Platform make_platform();
+
+// Calls `on_terminate` on the UI thread when the process is asked to end from outside
+// (SIGINT, SIGTERM, SIGHUP; a console close on Windows). Needs a running Qt application object.
+void install_termination_handler(std::function<void()> on_terminate);
+
+} // namespace korvane
