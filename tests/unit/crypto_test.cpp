@@ -1,0 +1,58 @@
+#include "config/crypto.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane::crypto {
+namespace {
+
+TEST(Crypto, Pbkdf2HmacSha1MatchesRfc6070) {
+    struct Case {
+        QByteArray password, salt;
+        int iterations, length;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"password", "salt", 1, 20, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
+        {"password", "salt", 2, 20, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
+        {"password", "salt", 4096, 20, "4b007901b765489abead49d926f721d065a429c1"},
+        {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 25,
+         "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
+        {QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096, 16, "56fa6aa75548099dcc37d7f03425e0c3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pbkdf2_hmac_sha1(c.password, c.salt, c.iterations, c.length).toHex(), c.hex);
+}
+
+TEST(Crypto, AesRoundTripPadsAWholeBlockAndChecksPaddingStrictly) {
+    const QByteArray key(32, 'k');
+    const QByteArray iv(16, 'i');
+    for (int size : {0, 1, 15, 16, 17, 32}) {
+        const QByteArray plain(size, 'p');
+        const QByteArray cipher = aes256_cbc_encrypt(key, iv, plain);
+        EXPECT_EQ(cipher.size(), (size / 16 + 1) * 16) << size;
+        EXPECT_EQ(aes256_cbc_decrypt(key, iv, cipher), plain) << size;
+    }
+    // Padding bytes that disagree, a zero pad byte and one above 16 are all refused.
+    for (const QByteArray& padded : {QByteArray(15, 'x') + "\x02", QByteArray(15, 'x') + QByteArray(1, '\0'),
+                                     QByteArray(15, 'x') + "\x11"}) {
+        QByteArray raw = aes256_cbc_encrypt(key, iv, padded).first(16); // first block only: our own padding
+        EXPECT_THROW(aes256_cbc_decrypt(key, iv, raw), std::runtime_error);
+    }
+    EXPECT_THROW(aes256_cbc_decrypt(key, iv, QByteArray()), std::runtime_error);
+    EXPECT_THROW(aes256_cbc_decrypt(key, iv, QByteArray(17, 'c')), std::runtime_error);
+    EXPECT_THROW(aes256_cbc_decrypt(key, QByteArray(15, 'i'), QByteArray(16, 'c')), std::runtime_error);
+}
+
+TEST(Crypto, StrictUtf8) {
+    const QByteArray good[] = {"", "plain", "\xe4\xbd\xa0\xe5\xa5\xbd", "\xf0\x9f\x94\x92", "\xef\xbf\xbf",
+                               "\xf4\x8f\xbf\xbf"};
+    for (const auto& g : good)
+        EXPECT_NO_THROW(check_utf8(g)) << g.toHex().constData();
+    const QByteArray bad[] = {"\xff", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                              "\xe4\xbd", "abc\x80", "\xf8\x88\x80\x80\x80"};
+    for (const auto& b : bad)
+        EXPECT_THROW(check_utf8(b), std::runtime_error) << b.toHex().constData();
+}
+
+} // namespace
+} // namespace korvane::crypto
