@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/app_folders.h"
+#include "platform/autostart_registry.h"
 #include "platform/process_probe.h"
 #include "platform/system_info.h"
 
@@ -14,6 +15,8 @@ struct Platform {
     std::unique_ptr<SystemInfo> system_info;
     std::unique_ptr<ProcessProbe> process_probe;
     std::unique_ptr<AppFolders> folders;
+    // Start at logon; null on a system that has no such mechanism.
+    std::unique_ptr<AutostartRegistry> autostart;
 };
 
 Platform make_platform();

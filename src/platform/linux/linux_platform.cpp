@@ -1,3 +1,4 @@
+#include "platform/linux/linux_autostart.h"
 #include "platform/linux/linux_system_info.h"
 #include "platform/platform.h"
 
@@ -49,8 +50,10 @@ void on_signal(int) {
 } // namespace
 
 Platform make_platform() {
-    return Platform{std::make_unique<LinuxSystemInfo>(), std::make_unique<LinuxProcessProbe>(),
-                    std::make_unique<LinuxAppFolders>()};
+    Platform platform{std::make_unique<LinuxSystemInfo>(), std::make_unique<LinuxProcessProbe>(),
+                      std::make_unique<LinuxAppFolders>()};
+    platform.autostart = std::make_unique<LinuxAutostart>();
+    return platform;
 }
 
 void install_termination_handler(std::function<void()> on_terminate) {
