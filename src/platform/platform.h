@@ -2,6 +2,7 @@
 
 #include "platform/app_folders.h"
 #include "platform/autostart_registry.h"
+#include "platform/hotkey_facility.h"
 #include "platform/process_probe.h"
 #include "platform/system_info.h"
 
@@ -15,6 +16,8 @@ struct Platform {
     std::unique_ptr<SystemInfo> system_info;
     std::unique_ptr<ProcessProbe> process_probe;
     std::unique_ptr<AppFolders> folders;
+    // The global keyboard hook; null when the system offers none (no X display on Linux).
+    std::unique_ptr<HotkeyFacility> hotkey_facility{};
     // Start at logon; null on a system that has no such mechanism.
     std::unique_ptr<AutostartRegistry> autostart;
 };

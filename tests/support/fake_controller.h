@@ -37,6 +37,8 @@ public:
     std::vector<std::string> calls;
     // What admin_gate does: run the action (true) or refuse it (false).
     bool gate_allows = true;
+    // The recorded call of this name throws std::runtime_error("<call> failed") after being recorded.
+    std::string failing_call;
 
     ConfigManager& config_manager() override { return *store; }
     const Clock& clock() const override { return fake_clock; }
@@ -51,24 +53,31 @@ public:
     }
 
     void immediate_lock(bool manual) override {
-        calls.push_back(manual ? "immediate_lock(true)" : "immediate_lock(false)");
+        record(manual ? "immediate_lock(true)" : "immediate_lock(false)");
     }
-    void temp_unlock() override { calls.push_back("temp_unlock"); }
-    void lock_screen_closed() override { calls.push_back("lock_screen_closed"); }
-    void restore_root() override { calls.push_back("restore_root"); }
-    void show_settings_window() override { calls.push_back("show_settings_window"); }
-    void hide_root() override { calls.push_back("hide_root"); }
+    void temp_unlock() override { record("temp_unlock"); }
+    void lock_screen_closed() override { record("lock_screen_closed"); }
+    void restore_root() override { record("restore_root"); }
+    void show_settings_window() override { record("show_settings_window"); }
+    void hide_root() override { record("hide_root"); }
     void admin_gate(GateUse use, const std::function<void()>& action) override {
-        calls.push_back(use == GateUse::Quit           ? "admin_gate(Quit)"
-                        : use == GateUse::QuitFromTray ? "admin_gate(QuitFromTray)"
-                                                       : "admin_gate(OpenSettings)");
+        record(use == GateUse::Quit           ? "admin_gate(Quit)"
+               : use == GateUse::QuitFromTray ? "admin_gate(QuitFromTray)"
+                                              : "admin_gate(OpenSettings)");
         if (gate_allows)
             action();
     }
-    void quit_program_from_hotkey() override { calls.push_back("quit_program_from_hotkey"); }
-    void quit_program_from_button() override { calls.push_back("quit_program_from_button"); }
-    void close_main_window() override { calls.push_back("close_main_window"); }
-    void safe_exit() override { calls.push_back("safe_exit"); }
+    void quit_program_from_hotkey() override { record("quit_program_from_hotkey"); }
+    void quit_program_from_button() override { record("quit_program_from_button"); }
+    void close_main_window() override { record("close_main_window"); }
+    void safe_exit() override { record("safe_exit"); }
+
+private:
+    void record(const std::string& call) {
+        calls.push_back(call);
+        if (call == failing_call)
+            throw std::runtime_error(call + " failed");
+    }
 };
 
 } // namespace korvane::test

@@ -1,5 +1,6 @@
 #include "platform/linux/linux_autostart.h"
 #include "platform/linux/linux_system_info.h"
+#include "platform/linux/x11_hotkey_facility.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,7 @@ Platform make_platform() {
     Platform platform{std::make_unique<LinuxSystemInfo>(), std::make_unique<LinuxProcessProbe>(),
                       std::make_unique<LinuxAppFolders>()};
     platform.autostart = std::make_unique<LinuxAutostart>();
+    platform.hotkey_facility = X11HotkeyFacility::open();
     return platform;
 }
 
