@@ -76,7 +76,7 @@ TEST_F(RegistryTest, DeletingAnswersWhetherTheValueWasThere) {
 }
 
 TEST_F(RegistryTest, AutostartWritesTheQuotedPathAndTouchesNothingElse) {
-    const RunKeyAutostart autostart(HKEY_CURRENT_USER, path);
+    const AutostartRegistry autostart(HKEY_CURRENT_USER, path);
     key().write_string(L"Other", L"\"C:\\other.exe\"");
 
     EXPECT_EQ(autostart.enable(L"C:\\Program Files\\Korvane\\korvane.exe"),
@@ -85,17 +85,17 @@ TEST_F(RegistryTest, AutostartWritesTheQuotedPathAndTouchesNothingElse) {
     autostart.enable(L"D:\\moved\\korvane.exe");
     EXPECT_EQ(key().read_string(L"Korvane"), L"\"D:\\moved\\korvane.exe\"");
 
-    EXPECT_EQ(autostart.disable(), RunKeyAutostart::Removal::removed);
+    EXPECT_EQ(autostart.disable(), AutostartRegistry::Removal::removed);
     EXPECT_EQ(error_of([&] { key().read_string(L"Korvane"); }), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(autostart.disable(), RunKeyAutostart::Removal::was_absent);
+    EXPECT_EQ(autostart.disable(), AutostartRegistry::Removal::was_absent);
 
     EXPECT_EQ(key().read_string(L"Other"), L"\"C:\\other.exe\"");
 }
 
 TEST_F(RegistryTest, AutostartWithoutARunKey) {
-    const RunKeyAutostart autostart(HKEY_CURRENT_USER, path + L"\\missing");
+    const AutostartRegistry autostart(HKEY_CURRENT_USER, path + L"\\missing");
     EXPECT_EQ(error_of([&] { autostart.enable(L"C:\\korvane.exe"); }), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(autostart.disable(), RunKeyAutostart::Removal::was_absent);
+    EXPECT_EQ(autostart.disable(), AutostartRegistry::Removal::was_absent);
 }
 
 TEST(Autostart, TheRealRunKeyIsThere) {

@@ -7,17 +7,17 @@
 
 namespace korvane::win32 {
 
-RunKeyAutostart::RunKeyAutostart(HKEY root, std::wstring key_path)
+AutostartRegistry::AutostartRegistry(HKEY root, std::wstring key_path)
     : root_(root), key_path_(std::move(key_path)) {}
 
-std::wstring RunKeyAutostart::enable(const std::wstring& exe_path) const {
+std::wstring AutostartRegistry::enable(const std::wstring& exe_path) const {
     // Quoted, so that a path with spaces is one program and not a program with arguments.
     const std::wstring command = L"\"" + exe_path + L"\"";
     RegistryKey::open(root_, key_path_, KEY_SET_VALUE).write_string(autostart_value_name, command);
     return command;
 }
 
-RunKeyAutostart::Removal RunKeyAutostart::disable() const {
+AutostartRegistry::Removal AutostartRegistry::disable() const {
     try {
         // KEY_SET_VALUE is also the right that deleting a value needs.
         const RegistryKey key = RegistryKey::open(root_, key_path_, KEY_SET_VALUE);

@@ -11,11 +11,11 @@ inline constexpr const wchar_t* autostart_value_name = L"Korvane";
 
 // Start at logon through the value `Korvane` of the current user's Run key. Only that value is
 // ever touched. Failures throw (Win32Error).
-class RunKeyAutostart final {
+class AutostartRegistry final {
 public:
     enum class Removal { removed, was_absent };
 
-    explicit RunKeyAutostart(HKEY root = HKEY_CURRENT_USER, std::wstring key_path = run_key_path);
+    explicit AutostartRegistry(HKEY root = HKEY_CURRENT_USER, std::wstring key_path = run_key_path);
 
     // Writes the quoted path as the logon command, replacing any earlier one, and answers the
     // command as written.
