@@ -1,9 +1,13 @@
 #include "app_main.h"
 #include "clock.h"
+#include "hotkey_manager.h"
 #include "logger.h"
+#include "main_window/dialogs.h"
 #include "main_window/main_window.h"
 #include "platform/platform.h"
+#include "process_protector.h"
 #include "single_instance.h"
+#include "system_tray.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -23,8 +27,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Optional facilities, checked once, in this order; each missing one is said once.
+    if (!platform.hotkey_facility)
+        logger().warning(hotkey_facility_missing_warning);
+    StartupFacilities facilities;
+    facilities.tray = SystemTrayIcon::check_facility();
+    facilities.process_info = ProcessProtector::check_facility(platform.process_probe.get());
+
     SystemClock clock;
-    SingleInstance guard(platform.folders->resource_folder(), *platform.process_probe, clock);
+    QtDialogs dialogs;
+    const QString resource_folder = platform.folders->resource_folder();
+    SingleInstance guard(resource_folder, *platform.process_probe, clock);
     QPointer<MainWindow> controller;
     install_termination_handler([&controller] {
         if (controller)
@@ -33,7 +46,7 @@ int main(int argc, char** argv) {
             QApplication::quit();
     });
     return app_main(guard, [&] {
-        auto made = std::make_unique<MainWindow>(platform, clock);
+        auto made = std::make_unique<MainWindow>(platform, clock, dialogs, resource_folder, facilities);
         controller = made.get();
         return made;
     });
