@@ -1,4 +1,5 @@
 #include "platform/linux/linux_autostart.h"
+#include "platform/linux/linux_command_runner.h"
 #include "platform/linux/linux_system_info.h"
 #include "platform/linux/x11_hotkey_facility.h"
 #include "platform/platform.h"
@@ -52,7 +53,7 @@ void on_signal(int) {
 
 Platform make_platform() {
     Platform platform{std::make_unique<LinuxSystemInfo>(), std::make_unique<LinuxProcessProbe>(),
-                      std::make_unique<LinuxAppFolders>()};
+                      std::make_unique<LinuxAppFolders>(), std::make_unique<QtCommandRunner>()};
     platform.autostart = std::make_unique<LinuxAutostart>();
     platform.hotkey_facility = X11HotkeyFacility::open();
     return platform;

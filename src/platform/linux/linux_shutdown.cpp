@@ -1,0 +1,9 @@
+#include "platform/platform.h"
+
+namespace korvane {
+
+ShutdownCommand shutdown_command() {
+    return {QStringLiteral("shutdown"), {QStringLiteral("-h"), QStringLiteral("now")}};
+}
+
+} // namespace korvane
