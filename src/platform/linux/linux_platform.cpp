@@ -54,8 +54,8 @@ void on_signal(int) {
 Platform make_platform() {
     Platform platform{std::make_unique<LinuxSystemInfo>(), std::make_unique<LinuxProcessProbe>(),
                       std::make_unique<LinuxAppFolders>(), std::make_unique<QtCommandRunner>()};
-    platform.autostart = std::make_unique<LinuxAutostart>();
     platform.hotkey_facility = X11HotkeyFacility::open();
+    platform.autostart = std::make_unique<LinuxAutostart>();
     return platform;
 }
 
