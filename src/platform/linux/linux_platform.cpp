@@ -1,5 +1,5 @@
 #include "platform/linux/linux_autostart.h"
-#include "platform/linux/linux_command_runner.h"
+#include "platform/qt_command_runner.h"
 #include "platform/linux/linux_system_info.h"
 #include "platform/linux/x11_hotkey_facility.h"
 #include "platform/platform.h"

@@ -1,6 +1,7 @@
 // The platform interfaces on Windows: thin Qt wrappers around the Win32 layer (win32_*), which
 // carries the behaviour and is tested on its own.
 #include "platform/platform.h"
+#include "platform/qt_command_runner.h"
 
 #include "platform/windows/win32_console.h"
 #include "platform/windows/win32_folders.h"
@@ -39,20 +40,6 @@ public:
     QString resource_folder() const override { return QString::fromStdWString(win32::resource_folder()); }
 };
 
-class WindowsCommandRunner final : public CommandRunner {
-public:
-    int run_and_wait(const QString& program, const QStringList& arguments) override {
-        QProcess process;
-        process.setProgram(program);
-        process.setArguments(arguments);
-        process.start();
-        if (!process.waitForStarted(-1))
-            throw std::runtime_error(process.errorString().toStdString());
-        process.waitForFinished(-1);
-        return process.exitCode();
-    }
-};
-
 // Never destroyed: the system may call it on its own thread until the process is gone.
 win32::ConsoleCtrlHandler* console_handler = nullptr;
 
@@ -63,7 +50,7 @@ Platform make_platform() {
     platform.system_info = std::make_unique<WindowsSystemInfo>();
     platform.process_probe = std::make_unique<WindowsProcessProbe>();
     platform.folders = std::make_unique<WindowsAppFolders>();
-    platform.command_runner = std::make_unique<WindowsCommandRunner>();
+    platform.command_runner = std::make_unique<QtCommandRunner>();
     try {
         platform.hotkey_facility = std::make_unique<win32::WindowsHotkeyFacility>();
     } catch (const std::exception&) {

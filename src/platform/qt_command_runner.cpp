@@ -1,4 +1,4 @@
-#include "platform/linux/linux_command_runner.h"
+#include "platform/qt_command_runner.h"
 
 #include <QProcess>
 #include <stdexcept>
