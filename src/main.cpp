@@ -17,6 +17,7 @@
 int main(int argc, char** argv) {
     using namespace korvane;
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     Platform platform = make_platform();
     try {

@@ -52,8 +52,11 @@ void on_signal(int) {
 } // namespace
 
 Platform make_platform() {
-    Platform platform{std::make_unique<LinuxSystemInfo>(), std::make_unique<LinuxProcessProbe>(),
-                      std::make_unique<LinuxAppFolders>(), std::make_unique<QtCommandRunner>()};
+    Platform platform;
+    platform.system_info = std::make_unique<LinuxSystemInfo>();
+    platform.process_probe = std::make_unique<LinuxProcessProbe>();
+    platform.folders = std::make_unique<LinuxAppFolders>();
+    platform.command_runner = std::make_unique<QtCommandRunner>();
     platform.hotkey_facility = X11HotkeyFacility::open();
     platform.autostart = std::make_unique<LinuxAutostart>();
     return platform;
