@@ -29,15 +29,6 @@ QLineEdit* add_field(QGridLayout* grid, int row, const QString& label, bool mask
     return entry;
 }
 
-QGridLayout* group_grid(QGroupBox* group) {
-    auto* grid = new QGridLayout(group);
-    // 20 pixels of inner margin plus 5 around every cell.
-    grid->setContentsMargins(25, 25, 25, 25);
-    grid->setSpacing(10);
-    grid->setColumnStretch(2, 1);
-    return grid;
-}
-
 std::string text_of(const QLineEdit* entry) {
     return entry->text().toStdString();
 }

@@ -37,15 +37,6 @@ QGroupBox* add_group(ScrollPanel& panel, const QString& title) {
     return group;
 }
 
-QGridLayout* group_grid(QGroupBox* group) {
-    auto* grid = new QGridLayout(group);
-    // 20 pixels of inner margin plus 5 around every cell.
-    grid->setContentsMargins(25, 25, 25, 25);
-    grid->setSpacing(10);
-    grid->setColumnStretch(2, 1);
-    return grid;
-}
-
 QLineEdit* add_entry_row(QGridLayout* grid, int row, const QString& label, const QString& text, int chars) {
     auto* entry = new QLineEdit(text);
     set_width_in_chars(entry, chars);

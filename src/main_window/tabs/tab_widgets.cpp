@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -51,6 +53,14 @@ void add_with_margins(QBoxLayout* layout, QWidget* widget, const QMargins& margi
 
 QString json_text(const Json& value) {
     return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+}
+
+QGridLayout* group_grid(QGroupBox* group) {
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(25, 25, 25, 25);
+    grid->setSpacing(10);
+    grid->setColumnStretch(2, 1);
+    return grid;
 }
 
 } // namespace korvane

@@ -9,6 +9,8 @@
 #include <Qt>
 
 class QBoxLayout;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -31,6 +33,9 @@ QLabel* plain_label(const QString& text, const QFont& font, QWidget* parent = nu
 // spacing of their own, so the spaces of neighbours add up.
 void add_with_margins(QBoxLayout* layout, QWidget* widget, const QMargins& margins,
                       Qt::Alignment alignment = {}, int stretch = 0);
+
+// The grid inside a labelled group: 20 pixels of inner margin plus 5 around every cell.
+QGridLayout* group_grid(QGroupBox* group);
 
 // A stored value as an entry shows it: a text as itself, any other value in its JSON form.
 QString json_text(const Json& value);
