@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace korvane {
 
@@ -45,6 +46,11 @@ LockCovers::LockCovers(QWidget& lock_window, QWidget& focus_target, std::functio
                 reclaim_focus();
         });
         restack->start(500);
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto* watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this, [this] { watch_exposure(); });
+        watch->start(500);
     }
 }
 
@@ -194,6 +200,35 @@ void LockCovers::restack_windows() {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && qobject_cast<QDialog*>(window))
             window->raise();
+}
+
+// Other programs can take a lock window off the screen without asking us: unmap or destroy it,
+// or have the window manager iconify it or leave it on another desktop. Qt still counts such a
+// window as visible; only its lost exposure tells. A window still unexposed at the next look
+// (so not one that is just being mapped) gets a fresh native window, put back in its place.
+void LockCovers::watch_exposure() {
+    std::vector<QWidget*> windows{&lock_window_};
+    for (auto& [screen, cover] : covers_)
+        windows.push_back(cover.get());
+    std::vector<QWidget*> unexposed;
+    if (!hidden_)
+        for (QWidget* window : windows)
+            if (window->isVisible() && window->windowHandle() && !window->windowHandle()->isExposed())
+                unexposed.push_back(window);
+    bool rebuilt = false;
+    for (QWidget* window : unexposed) {
+        if (std::find(unexposed_.begin(), unexposed_.end(), window) == unexposed_.end())
+            continue;
+        window->hide();
+        // The old native window may be gone already; Qt makes a new one at the next show.
+        window->windowHandle()->destroy();
+        rebuilt = true;
+    }
+    unexposed_ = rebuilt ? std::vector<QWidget*>{} : std::move(unexposed);
+    if (rebuilt) {
+        arrange();
+        take_focus();
+    }
 }
 
 void LockCovers::take_focus() {

@@ -15,7 +15,8 @@ namespace korvane {
 // Keeps a lock over every screen and the keyboard in the lock. The lock window (with the content)
 // covers the primary screen; every other screen gets a plain cover, also a screen plugged in while
 // locked. Each cover is full screen and on top; where no window manager runs, the covers bypass it
-// and are placed by hand. While shown, the lock takes the keyboard back from any window that is
+// and are placed by hand. On X11 a cover that another program takes off the screen (unmapped,
+// destroyed, iconified, left on another desktop) is put back within a second. While shown, the lock takes the keyboard back from any window that is
 // not a dialog (message boxes, the emergency and password dialogs), without grabbing it, so the
 // global hotkeys keep working.
 class LockCovers final : public QObject {
@@ -45,6 +46,7 @@ private:
     void adopt(QDialog& dialog);
     void restack_windows();
     void take_focus();
+    void watch_exposure();
 
     QWidget& lock_window_;
     QWidget& focus_target_;
@@ -53,6 +55,8 @@ private:
     bool hidden_ = true;
     bool focus_pending_ = false;
     std::map<QScreen*, std::unique_ptr<QWidget>> covers_;
+    // Windows found off the screen at the last look of watch_exposure().
+    std::vector<QWidget*> unexposed_;
 };
 
 } // namespace korvane
