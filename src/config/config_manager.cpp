@@ -41,6 +41,20 @@ bool is_legacy_digest(const std::string& stored) {
            });
 }
 
+// The settings document is four levels deep. nlohmann's parser and its copies recurse once per
+// level, so a damaged or crafted file nested some hundred thousand levels deep would overflow the
+// stack at start-up; anything deeper than this is refused before it is built, like any bad file.
+constexpr int max_nesting = 100;
+
+Json parse_settings_text(const QByteArray& text) {
+    const auto refuse_deep = [](int depth, Json::parse_event_t, Json&) {
+        if (depth > max_nesting)
+            throw std::runtime_error("JSON nested deeper than " + std::to_string(max_nesting) + " levels");
+        return true;
+    };
+    return Json::parse(text.constData(), text.constData() + text.size(), refuse_deep);
+}
+
 // Writes `bytes` to `path` atomically (temporary file, flush, rename), readable by the owner only:
 // the sealed credentials can be unsealed by anyone on this machine who can read the file.
 void write_private_file(const QString& path, const QByteArray& bytes) {
@@ -103,7 +117,7 @@ void ConfigManager::_load_config() {
                 value = _decrypt_config(bytes.mid(magic_size));
             } else {
                 crypto::check_utf8(bytes);
-                value = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+                value = parse_settings_text(bytes);
                 logger().warning("检测到未加密的配置文件，建议重新保存");
             }
             _validate(value);
@@ -155,6 +169,10 @@ void ConfigManager::_validate(Json& value) const {
 std::optional<std::string> ConfigManager::_save_locked() {
     try {
         const QByteArray bytes = _encrypt_config(to_settings_text(document_));
+        // The folder may have been removed while we run: made again, it keeps the settings and
+        // the minutes held in memory, instead of losing them all to the default document at the
+        // next start.
+        QDir().mkpath(QFileInfo(config_file_).absolutePath());
         write_private_file(config_file_, bytes);
         logger().debug("配置文件已保存（加密）");
         return std::nullopt;
@@ -444,7 +462,7 @@ Json ConfigManager::_decrypt_config(const QByteArray& after_magic) const {
             throw std::runtime_error("IV must be 16 bytes long, got " + std::to_string(after_magic.size()));
         const QByteArray plain = crypto::aes256_cbc_decrypt(key, after_magic.first(16), after_magic.mid(16));
         crypto::check_utf8(plain);
-        return Json::parse(plain.constData(), plain.constData() + plain.size());
+        return parse_settings_text(plain);
     } catch (const std::exception& e) {
         logger().error(std::string("解密配置文件失败: ") + e.what());
         throw;

@@ -191,6 +191,9 @@ TEST_F(ConfigManagerTest, LoadFallbacks) {
     missing_day["weekly_schedule"].erase("Sunday");
     Json schedule_list = ConfigManager::default_document();
     schedule_list["weekly_schedule"] = Json::array();
+    QByteArray deeply_nested = json_bytes(ConfigManager::default_document());
+    deeply_nested.replace("\"whitelist_apps\": []",
+                          "\"whitelist_apps\": " + QByteArray(200000, '[') + QByteArray(200000, ']'));
 
     const std::vector<std::string> fallback_tail = {"INFO - 已备份损坏的配置文件到: " + (file + ".backup").toStdString(),
                                                     "INFO - 已创建默认配置文件"};
@@ -224,6 +227,8 @@ TEST_F(ConfigManagerTest, LoadFallbacks) {
         {"ciphertext not a multiple of 16", "KV_ENCRYPTED" + QByteArray(16, 'i') + QByteArray(20, 'c'),
          with_tail({"ERROR - 解密配置文件失败: ciphertext length 20 is not a non-zero multiple of 16",
                     "ERROR - 读取配置文件失败: …"})},
+        // A document whose copies, recursing once per level, would overflow the stack.
+        {"nested beyond reason", deeply_nested, with_tail({"ERROR - 读取配置文件失败: JSON nested deeper than 100 levels"})},
     };
     for (const char* key : {"admin_password", "temp_password", "weekly_schedule", "emergency_question",
                             "emergency_answer"}) {
