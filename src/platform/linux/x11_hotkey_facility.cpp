@@ -166,6 +166,8 @@ struct X11HotkeyFacility::Impl {
     std::vector<unsigned> lock_variants; // the lock-key states a grab must cover
     std::thread thread;
     std::atomic<bool> stop_requested{false};
+    // Set by Xlib when the X server went away (it dies, or ends the session).
+    std::atomic<bool> connection_lost{false};
 
     mutable std::mutex mutex;
     // Changed on the thread only; read by registrations() from anywhere.
@@ -225,6 +227,8 @@ struct X11HotkeyFacility::Impl {
                 if (event.type == KeyPress || event.type == KeyRelease)
                     on_key(event.xkey, event.type == KeyPress);
             }
+            if (connection_lost.load())
+                break;
             pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0 && errno != EINTR)
                 break;
@@ -321,6 +325,15 @@ std::unique_ptr<X11HotkeyFacility> X11HotkeyFacility::open(const char* display_n
         return nullptr;
     }
     impl->root = DefaultRootWindow(impl->display);
+    // When the X server goes away, Xlib's default ends the process from this thread, racing the UI
+    // thread's own end (Qt's) through the same exit handlers: now and then a crash. The UI thread
+    // alone ends the process; this thread only stops. Xlib's default I/O error function exits by
+    // itself, so it is replaced too (process-wide: every other connection still exits through its
+    // default exit handler).
+    XSetIOErrorHandler([](Display*) { return 0; });
+    XSetIOErrorExitHandler(
+        impl->display, [](Display*, void* data) { static_cast<Impl*>(data)->connection_lost.store(true); },
+        impl.get());
     const unsigned num_lock = num_lock_mask(impl->display);
     impl->lock_variants = {0, LockMask};
     if (num_lock != 0 && num_lock != LockMask && (num_lock & combination_mask) == 0)
