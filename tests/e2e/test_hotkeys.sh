@@ -14,7 +14,7 @@ sleep 0.5
 start=$(date +%s.%N)
 e2e_key ctrl+alt+l
 e2e_wait_window "$lock_title" 5 || e2e_fail "ctrl+alt+l did not lock"
-echo "hotkey to lock: $(echo "$(date +%s.%N) - $start" | bc) s (polled)"
+echo "hotkey to lock: $(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }') s (polled)"
 e2e_wait_log "快捷键触发：立即锁定" 2 || e2e_fail "the trigger was not logged"
 e2e_wait_log "时间检查通过，自动解锁" 8 || e2e_fail "the manual lock did not lift itself in allowed time"
 e2e_wait_window "$lock_title" 3 gone || e2e_fail "the lock window stayed"
