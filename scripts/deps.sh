@@ -5,7 +5,8 @@ KORVANE_BUILD_PACKAGES=(cmake ninja-build ccache g++ pkg-config qt6-base-dev lib
     libspdlog-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev)
 KORVANE_RUN_PACKAGES=(xvfb openbox trayer x11-xserver-utils x11-utils xdotool fonts-wqy-microhei
     fonts-noto-color-emoji fonts-dejavu-core)
-KORVANE_TEST_PACKAGES=(clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 imagemagick wmctrl)
+KORVANE_TEST_PACKAGES=(clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 imagemagick wmctrl
+    dpkg-dev desktop-file-utils python3)
 
 korvane_missing_packages() {
     local p
