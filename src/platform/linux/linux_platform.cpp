@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <cerrno>
@@ -37,8 +39,25 @@ public:
         return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                QLatin1String("/Korvane");
     }
+    // The program's resources/ folder when this user may write there (a build tree, or a copy in
+    // a folder the user owns). Installed system-wide that folder is read-only and shared by every
+    // user, and the single-instance file kept in it would either fail silently or let one user's
+    // instance stop another's: such a program gets a per-user folder next to its settings, with
+    // a link to the installed logo so that the icon still comes from the package.
     QString resource_folder() const override {
-        return QCoreApplication::applicationDirPath() + QLatin1String("/resources");
+        const QString beside = QCoreApplication::applicationDirPath() + QLatin1String("/resources");
+        if (::access(QFile::encodeName(beside).constData(), W_OK) == 0)
+            return beside;
+        const QString own = settings_folder() + QLatin1String("/resources");
+        if (!QDir().mkpath(own))
+            return beside; // the guard then reports why it cannot write
+        const QString logo = own + QLatin1String("/logo.ico");
+        const QString installed_logo = beside + QLatin1String("/logo.ico");
+        if (QFileInfo(logo).symLinkTarget() != installed_logo) {
+            QFile::remove(logo);
+            QFile::link(installed_logo, logo);
+        }
+        return own;
     }
 };
 
