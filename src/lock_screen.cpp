@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "time_checker.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -47,6 +48,27 @@ QPushButton* make_button(QWidget& parent, const QString& text, const QFont& font
     return button;
 }
 
+// A lock often stands for hours, and a blinking caret would repaint it twice a second all that
+// time (a third of its idle CPU): while any lock window lives the caret stays steady, as GTK's
+// does after a few seconds. The last lock window to go gives the blink back.
+class SteadyCaret final : public QObject {
+public:
+    explicit SteadyCaret(QObject* parent) : QObject(parent) {
+        if (live_++ == 0) {
+            saved_flash_time_ = QApplication::cursorFlashTime();
+            QApplication::setCursorFlashTime(0);
+        }
+    }
+    ~SteadyCaret() override {
+        if (--live_ == 0)
+            QApplication::setCursorFlashTime(saved_flash_time_);
+    }
+
+private:
+    static inline int live_ = 0;
+    static inline int saved_flash_time_ = 0;
+};
+
 QTimer* make_timer(QWidget& window) {
     // Each run schedules the next one, so a slow run never piles up calls.
     auto* timer = new QTimer(&window);
@@ -62,6 +84,7 @@ LockScreen::LockScreen(ControllerPort& controller, CommandRunner& runner)
     // A child of the main window, so that it is destroyed with it; a window of its own on screen.
     window_ = new QWidget(controller_.root(), Qt::Window);
     window_->setWindowTitle(QStringLiteral("Orlisk控制 - 已锁定"));
+    new SteadyCaret(window_);
     lock_style::fill_background(*window_, lock_style::background);
     new QShortcut(QKeySequence(Qt::Key_Escape), window_, [] {});
 
@@ -101,7 +124,10 @@ void LockScreen::build_content(QWidget& frame) {
 
     auto* title = make_label(frame, QStringLiteral("⏰ Orlisk控制"), arial(32, true), accent);
     auto* message = make_label(frame, QStringLiteral("当前不在允许使用的时间范围内"), arial(18), text);
-    time_label_ = make_label(frame, QString(), consolas(48), accent);
+    time_label_ = make_label(frame, QStringLiteral("00:00:00"), consolas(48), accent);
+    // Fixed to the size of a time, the label's text change every second repaints only the label
+    // instead of laying the whole lock window out again.
+    time_label_->setFixedSize(time_label_->sizeHint());
     next_unlock_label_ = make_label(frame, QString(), arial(12), secondary_text);
     auto* prompt = make_label(frame, QStringLiteral("输入临时密码解锁:"), arial(14), text);
 

@@ -2,6 +2,9 @@
 
 #include <QCryptographicHash>
 #include <cstdio>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 #include <memory>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -49,10 +52,29 @@ QByteArray run_cipher(bool encrypt, const QByteArray& key, const QByteArray& iv,
     return out;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void zero_upper_vector_halves() {
+    _mm256_zeroupper();
+}
+#endif
+
+// Something in Qt's GUI start-up leaves the upper halves of the AVX registers dirty, and glibc's
+// AVX-512 string functions (chosen on such CPUs) never clear them: every legacy-SSE instruction
+// of OpenSSL's SHA-1 then pays a transition penalty, and each key derivation in the program took
+// twice as long as in a process without a GUI (bench/run.sh). Clearing them first costs one
+// instruction.
+void clear_vector_state() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (__builtin_cpu_supports("avx"))
+        zero_upper_vector_halves();
+#endif
+}
+
 } // namespace
 
 QByteArray pbkdf2_hmac_sha1(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
     QByteArray out(length, Qt::Uninitialized);
+    clear_vector_state();
     if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
                           iterations, EVP_sha1(), length, reinterpret_cast<unsigned char*>(out.data())) != 1)
@@ -105,7 +127,7 @@ void check_utf8(const QByteArray& data) {
             ++i;
             continue;
         }
-        int extra;
+        int extra = 0;
         unsigned char lo = 0x80, hi = 0xbf;
         if (c >= 0xc2 && c <= 0xdf) {
             extra = 1;
