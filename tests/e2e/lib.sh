@@ -137,4 +137,14 @@ e2e_geometry() {
 e2e_type() { xdotool type --delay 30 -- "$1"; }
 e2e_key() { xdotool key --clearmodifiers "$@"; }
 
+# e2e_temp_unlock PASSWORD: types the temporary password into the lock and answers the box
+# that names the unlock's length.
+e2e_temp_unlock() {
+    e2e_type "$1"
+    e2e_key Return
+    e2e_wait_window "临时解锁" 5 || e2e_fail "the temporary password did not unlock"
+    e2e_key Return
+    e2e_wait_window "临时解锁" 5 gone || e2e_fail "the information box did not close"
+}
+
 e2e_screenshot() { import -window root "$1" 2>/dev/null; }

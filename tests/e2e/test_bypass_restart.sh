@@ -10,11 +10,7 @@ bypass_setup "$1"
 
 # A temporary unlock and a lock by hotkey first, so that the settings file was just rewritten
 # (encrypted, with the session's minutes) by the process about to be killed.
-e2e_type "temp123"
-e2e_key Return
-e2e_wait_window "临时解锁" 5 || e2e_fail "the temporary password did not unlock"
-e2e_key Return
-e2e_wait_window "临时解锁" 5 gone || e2e_fail "the information box did not close"
+e2e_temp_unlock "temp123"
 sleep 1
 e2e_key ctrl+alt+l
 e2e_wait_window "$BYPASS_LOCK_TITLE" 5 || e2e_fail "the lock hotkey did not lock"

@@ -48,11 +48,7 @@ e2e_key Return
 e2e_wait_window "密码错误" 5 || e2e_fail "no warning box for a wrong password"
 e2e_key Return
 e2e_wait_window "密码错误" 5 gone || e2e_fail "the warning box did not close"
-e2e_type "temp123"
-e2e_key Return
-e2e_wait_window "临时解锁" 5 || e2e_fail "the temporary password did not unlock"
-e2e_key Return
-e2e_wait_window "临时解锁" 5 gone || e2e_fail "the information box did not close"
+e2e_temp_unlock "temp123"
 sleep 1
 e2e_key ctrl+alt+l
 e2e_wait_window "$lock_title" 5 || e2e_fail "the lock hotkey did not lock"
