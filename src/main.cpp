@@ -1,5 +1,7 @@
 #include "app_main.h"
 #include "clock.h"
+#include "config/config_manager.h"
+#include "config/crypto.h"
 #include "hotkey_manager.h"
 #include "logger.h"
 #include "main_window/dialogs.h"
@@ -16,6 +18,9 @@
 
 int main(int argc, char** argv) {
     using namespace korvane;
+    // The settings file's key is most of what a start costs: have it derived on another core while
+    // the UI toolkit starts. The store takes it when the controller builds it.
+    const auto file_key = ConfigManager::prefetch_file_key(*make_system_info());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -22,11 +22,16 @@ constexpr char magic[] = "KV_ENCRYPTED";
 constexpr int magic_size = 12;
 constexpr int file_key_iterations = 100000;
 constexpr int credential_key_iterations = 200000;
-constexpr const char* day_names[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+constexpr const char* day_names[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                     "Friday", "Saturday", "Sunday"};
 
-QByteArray utf8(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+QByteArray utf8(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-Json slot(const char* start, const char* end) { return Json{{"start", start}, {"end", end}}; }
+Json slot(const char* start, const char* end) {
+    return Json{{"start", start}, {"end", end}};
+}
 
 Json default_hotkeys() {
     return Json{{"show_window", "ctrl+alt+a"},
@@ -108,10 +113,12 @@ void ConfigManager::_load_config() {
         try {
             QFile file(config_file_);
             if (!file.open(QIODevice::ReadOnly))
-                throw std::runtime_error(file.errorString().toStdString() + ": " + config_file_.toStdString());
+                throw std::runtime_error(file.errorString().toStdString() + ": " +
+                                         config_file_.toStdString());
             const QByteArray bytes = file.readAll();
             if (file.error() != QFileDevice::NoError)
-                throw std::runtime_error(file.errorString().toStdString() + ": " + config_file_.toStdString());
+                throw std::runtime_error(file.errorString().toStdString() + ": " +
+                                         config_file_.toStdString());
             Json value;
             if (bytes.startsWith(magic)) {
                 value = _decrypt_config(bytes.mid(magic_size));
@@ -131,10 +138,12 @@ void ConfigManager::_load_config() {
         try {
             QFile source(config_file_);
             if (!source.open(QIODevice::ReadOnly))
-                throw std::runtime_error(source.errorString().toStdString() + ": " + config_file_.toStdString());
+                throw std::runtime_error(source.errorString().toStdString() + ": " +
+                                         config_file_.toStdString());
             const QByteArray bytes = source.readAll();
             if (source.error() != QFileDevice::NoError)
-                throw std::runtime_error(source.errorString().toStdString() + ": " + config_file_.toStdString());
+                throw std::runtime_error(source.errorString().toStdString() + ": " +
+                                         config_file_.toStdString());
             write_private_file(backup_file(), bytes);
             logger().info("已备份损坏的配置文件到: " + backup_file().toStdString());
         } catch (const std::exception& e) {
@@ -151,8 +160,8 @@ void ConfigManager::_load_config() {
 void ConfigManager::_validate(Json& value) const {
     if (!value.is_object())
         throw std::runtime_error("配置文件内容不是 JSON 对象");
-    for (const char* key : {"admin_password", "temp_password", "weekly_schedule", "emergency_question",
-                            "emergency_answer"})
+    for (const char* key :
+         {"admin_password", "temp_password", "weekly_schedule", "emergency_question", "emergency_answer"})
         if (!value.contains(key))
             throw std::runtime_error(std::string("配置文件缺少必要字段: ") + key);
     Json& schedule = value["weekly_schedule"];
@@ -424,10 +433,15 @@ std::string ConfigManager::_get_machine_identifier() const {
 }
 
 namespace {
+QByteArray key_password(const std::string& login, const std::string& machine, const char* prefix,
+                        const char* suffix) {
+    return utf8(std::string(prefix) + login + "_" + machine + suffix);
+}
+
 QByteArray derive_key(const std::string& login, const std::string& machine, const char* prefix,
                       const char* suffix, const char* salt, int iterations) {
-    const std::string password = std::string(prefix) + login + "_" + machine + suffix;
-    return crypto::pbkdf2_hmac_sha1(utf8(password), QByteArray(salt), iterations, 32);
+    return crypto::pbkdf2_hmac_sha1(key_password(login, machine, prefix, suffix), QByteArray(salt),
+                                    iterations, 32);
 }
 } // namespace
 
@@ -435,6 +449,23 @@ QByteArray ConfigManager::_get_file_encryption_key() const {
     const std::string login = system_info_.login_name();
     return derive_key(login, _get_machine_identifier(), installation::file_key_prefix,
                       installation::file_key_suffix, installation::file_key_salt, file_key_iterations);
+}
+
+std::unique_ptr<crypto::Pbkdf2Prefetch> ConfigManager::prefetch_file_key(const SystemInfo& system_info) {
+    try {
+        const std::string login = system_info.login_name();
+        std::string machine;
+        try {
+            machine = system_info.machine_identifier();
+        } catch (const std::exception&) {
+            machine = std::to_string(system_info.hardware_address()); // as _get_machine_identifier
+        }
+        return std::make_unique<crypto::Pbkdf2Prefetch>(
+            key_password(login, machine, installation::file_key_prefix, installation::file_key_suffix),
+            QByteArray(installation::file_key_salt), file_key_iterations, 32);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 QByteArray ConfigManager::_get_password_encryption_key() const {
@@ -487,12 +518,14 @@ bool ConfigManager::_verify_password(const std::string& candidate, const std::st
         return crypto::sha256_hex(utf8(candidate)) == stored;
     try {
         const QByteArray key = _get_password_encryption_key();
-        const auto decoded = QByteArray::fromBase64Encoding(utf8(stored), QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded =
+            QByteArray::fromBase64Encoding(utf8(stored), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             throw std::runtime_error("the stored credential is not valid Base64");
         const QByteArray& raw = *decoded;
         if (raw.size() < 32)
-            throw std::runtime_error("the stored credential is too short: " + std::to_string(raw.size()) + " bytes");
+            throw std::runtime_error("the stored credential is too short: " + std::to_string(raw.size()) +
+                                     " bytes");
         const QByteArray plain = crypto::aes256_cbc_decrypt(key, raw.first(16), raw.mid(16));
         crypto::check_utf8(plain);
         return plain == utf8(candidate);

@@ -2,15 +2,19 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace korvane {
 
 class SystemInfo;
+namespace crypto {
+class Pbkdf2Prefetch;
+}
 using Json = nlohmann::ordered_json;
 
 // The settings store: holds the one settings document, reads it once at construction, writes
@@ -25,6 +29,13 @@ public:
     ConfigManager& operator=(const ConfigManager&) = delete;
 
     static Json default_document();
+
+    // Starts deriving the settings file's key on a worker thread: it depends only on who and where
+    // we run, and it is most of what a start costs, so a start can have it derived on another core
+    // while the UI toolkit comes up. A store constructed while the returned object lives takes it
+    // from there. Quiet: nothing is logged here, a failing lookup is reported by the store when it
+    // asks for the key itself. Null when the login name cannot be had.
+    static std::unique_ptr<crypto::Pbkdf2Prefetch> prefetch_file_key(const SystemInfo& system_info);
 
     QString config_file() const { return config_file_; }
     QString backup_file() const { return config_file_ + QStringLiteral(".backup"); }

@@ -5,10 +5,14 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #endif
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <optional>
 #include <stdexcept>
 
 namespace korvane::crypto {
@@ -70,16 +74,123 @@ void clear_vector_state() {
 #endif
 }
 
-} // namespace
-
-QByteArray pbkdf2_hmac_sha1(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
+QByteArray derive_pbkdf2_hmac_sha1(const QByteArray& password, const QByteArray& salt, int iterations,
+                                   int length) {
     QByteArray out(length, Qt::Uninitialized);
     clear_vector_state();
     if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
-                          iterations, EVP_sha1(), length, reinterpret_cast<unsigned char*>(out.data())) != 1)
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          static_cast<int>(salt.size()), iterations, EVP_sha1(), length,
+                          reinterpret_cast<unsigned char*>(out.data())) != 1)
         fail("PBKDF2-HMAC-SHA1 failed");
     return out;
+}
+
+void wipe(QByteArray& secret) {
+    if (!secret.isEmpty() && !secret.isDetached())
+        secret = QByteArray(); // shared with a caller that keeps its own copy
+    else if (!secret.isEmpty())
+        OPENSSL_cleanse(secret.data(), static_cast<size_t>(secret.size()));
+    secret.clear();
+}
+
+} // namespace
+
+struct Pbkdf2Prefetch::State {
+    QByteArray password, salt;
+    int iterations = 0, length = 0;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false, taken = false, handed_out = false;
+    QByteArray result; // empty when the derivation failed (the taker then derives itself)
+
+    ~State() {
+        wipe(password);
+        wipe(result);
+    }
+};
+
+namespace {
+
+// The prefetch that pbkdf2_hmac_sha1 consults; set while a Pbkdf2Prefetch lives.
+std::mutex active_prefetch_mutex;
+std::shared_ptr<Pbkdf2Prefetch::State> active_prefetch;
+
+std::optional<QByteArray> take_prefetched(const QByteArray& password, const QByteArray& salt, int iterations,
+                                          int length) {
+    std::shared_ptr<Pbkdf2Prefetch::State> state;
+    {
+        std::lock_guard lock(active_prefetch_mutex);
+        state = active_prefetch;
+    }
+    if (!state || state->iterations != iterations || state->length != length || state->salt != salt ||
+        state->password != password)
+        return std::nullopt;
+    std::unique_lock lock(state->mutex);
+    if (state->taken)
+        return std::nullopt;
+    state->finished.wait(lock, [&] { return state->done; });
+    state->taken = true;
+    if (state->result.isEmpty())
+        return std::nullopt;
+    QByteArray key = state->result;
+    key.detach();
+    wipe(state->result);
+    state->handed_out = true;
+    return key;
+}
+
+} // namespace
+
+Pbkdf2Prefetch::Pbkdf2Prefetch(QByteArray password, QByteArray salt, int iterations, int length)
+    : state_(std::make_shared<State>()) {
+    state_->password = std::move(password);
+    state_->salt = std::move(salt);
+    state_->iterations = iterations;
+    state_->length = length;
+    {
+        std::lock_guard lock(active_prefetch_mutex);
+        if (active_prefetch) {
+            state_.reset();
+            return;
+        }
+        active_prefetch = state_;
+    }
+    worker_ = std::thread([state = state_] {
+        QByteArray key;
+        try {
+            key = derive_pbkdf2_hmac_sha1(state->password, state->salt, state->iterations, state->length);
+        } catch (const std::exception&) {
+            // The taker derives the key itself and reports the failure there.
+        }
+        std::lock_guard lock(state->mutex);
+        state->result = std::move(key);
+        state->done = true;
+        state->finished.notify_all();
+    });
+}
+
+Pbkdf2Prefetch::~Pbkdf2Prefetch() {
+    if (!state_)
+        return;
+    {
+        std::lock_guard lock(active_prefetch_mutex);
+        active_prefetch.reset();
+    }
+    worker_.join();
+}
+
+bool Pbkdf2Prefetch::taken() const {
+    if (!state_)
+        return false;
+    std::lock_guard lock(state_->mutex);
+    return state_->handed_out;
+}
+
+QByteArray pbkdf2_hmac_sha1(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
+    if (auto key = take_prefetched(password, salt, iterations, length))
+        return *std::move(key);
+    return derive_pbkdf2_hmac_sha1(password, salt, iterations, length);
 }
 
 QByteArray random_bytes(int count) {
@@ -119,7 +230,8 @@ void check_utf8(const QByteArray& data) {
     auto bad = [&](qsizetype at) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02x", s[at]);
-        throw std::runtime_error("invalid UTF-8 byte " + std::string(hex) + " at position " + std::to_string(at));
+        throw std::runtime_error("invalid UTF-8 byte " + std::string(hex) + " at position " +
+                                 std::to_string(at));
     };
     while (i < n) {
         const unsigned char c = s[i];

@@ -27,6 +27,8 @@ struct Platform {
 };
 
 Platform make_platform();
+// The system information alone; needs no Qt application object.
+std::unique_ptr<SystemInfo> make_system_info();
 
 // Calls `on_terminate` on the UI thread when the process is asked to end from outside
 // (SIGINT, SIGTERM, SIGHUP; a console close on Windows). Needs a running Qt application object.

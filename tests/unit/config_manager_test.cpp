@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -70,7 +71,8 @@ protected:
         auto store = open();
         const QByteArray bytes = read_bytes(file);
         EXPECT_TRUE(bytes.startsWith("KV_ENCRYPTED"));
-        return crypto::aes256_cbc_decrypt(store->_get_file_encryption_key(), bytes.mid(12, 16), bytes.mid(28));
+        return crypto::aes256_cbc_decrypt(store->_get_file_encryption_key(), bytes.mid(12, 16),
+                                          bytes.mid(28));
     }
 };
 
@@ -161,8 +163,8 @@ TEST_F(ConfigManagerTest, VerificationIsExactAndAcceptsLegacyDigestsInLowerCaseO
         bool ok;
     };
     const Case cases[] = {
-        {"Secret密码", sealed, true},   {"secret密码", sealed, false},  {" Secret密码", sealed, false},
-        {"Secret密码 ", sealed, false}, {"Secret密码", digest, true},   {"Secret密码", upper, false},
+        {"Secret密码", sealed, true},   {"secret密码", sealed, false}, {" Secret密码", sealed, false},
+        {"Secret密码 ", sealed, false}, {"Secret密码", digest, true},  {"Secret密码", upper, false},
         {"other", digest, false},       {"x", "not base64!", false},   {"x", "AAAA", false},
     };
     for (const auto& c : cases)
@@ -195,8 +197,8 @@ TEST_F(ConfigManagerTest, LoadFallbacks) {
     deeply_nested.replace("\"whitelist_apps\": []",
                           "\"whitelist_apps\": " + QByteArray(200000, '[') + QByteArray(200000, ']'));
 
-    const std::vector<std::string> fallback_tail = {"INFO - 已备份损坏的配置文件到: " + (file + ".backup").toStdString(),
-                                                    "INFO - 已创建默认配置文件"};
+    const std::vector<std::string> fallback_tail = {
+        "INFO - 已备份损坏的配置文件到: " + (file + ".backup").toStdString(), "INFO - 已创建默认配置文件"};
     const auto with_tail = [&](std::vector<std::string> head) {
         head.insert(head.end(), fallback_tail.begin(), fallback_tail.end());
         return head;
@@ -211,7 +213,8 @@ TEST_F(ConfigManagerTest, LoadFallbacks) {
     };
     std::vector<Case> cases = {
         {"empty file", "", with_tail({"ERROR - 配置文件格式错误，将使用默认配置: …"})},
-        {"bad JSON, plain", "{\"admin_password\": ", with_tail({"ERROR - 配置文件格式错误，将使用默认配置: …"})},
+        {"bad JSON, plain",
+         "{\"admin_password\": ", with_tail({"ERROR - 配置文件格式错误，将使用默认配置: …"})},
         {"bad JSON, encrypted", envelope_of("{not json"),
          with_tail({"ERROR - 解密配置文件失败: …", "ERROR - 配置文件格式错误，将使用默认配置: …"})},
         {"not UTF-8", "{\"a\": \"\xff\"}", with_tail({"ERROR - 读取配置文件失败: invalid UTF-8…"})},
@@ -223,19 +226,22 @@ TEST_F(ConfigManagerTest, LoadFallbacks) {
         {"another login", wrong_key_file,
          with_tail({"ERROR - 解密配置文件失败: …", "ERROR - 读取配置文件失败: …"})},
         {"short envelope", "KV_ENCRYPTED0123456789",
-         with_tail({"ERROR - 解密配置文件失败: IV must be 16 bytes long, got 10", "ERROR - 读取配置文件失败: …"})},
+         with_tail(
+             {"ERROR - 解密配置文件失败: IV must be 16 bytes long, got 10", "ERROR - 读取配置文件失败: …"})},
         {"ciphertext not a multiple of 16", "KV_ENCRYPTED" + QByteArray(16, 'i') + QByteArray(20, 'c'),
          with_tail({"ERROR - 解密配置文件失败: ciphertext length 20 is not a non-zero multiple of 16",
                     "ERROR - 读取配置文件失败: …"})},
         // A document whose copies, recursing once per level, would overflow the stack.
-        {"nested beyond reason", deeply_nested, with_tail({"ERROR - 读取配置文件失败: JSON nested deeper than 100 levels"})},
+        {"nested beyond reason", deeply_nested,
+         with_tail({"ERROR - 读取配置文件失败: JSON nested deeper than 100 levels"})},
     };
-    for (const char* key : {"admin_password", "temp_password", "weekly_schedule", "emergency_question",
-                            "emergency_answer"}) {
+    for (const char* key :
+         {"admin_password", "temp_password", "weekly_schedule", "emergency_question", "emergency_answer"}) {
         Json doc = ConfigManager::default_document();
         doc.erase(key);
         cases.push_back({std::string("missing ") + key, json_bytes(doc),
-                         with_tail({plain_warning, std::string("ERROR - 读取配置文件失败: 配置文件缺少必要字段: ") + key})});
+                         with_tail({plain_warning,
+                                    std::string("ERROR - 读取配置文件失败: 配置文件缺少必要字段: ") + key})});
     }
 
     for (const auto& c : cases) {
@@ -334,11 +340,12 @@ TEST_F(ConfigManagerTest, SettersSaveAndLogAndCredentialsTrackTheirVersion) {
     store->set_hotkey("hide_window", "ctrl+shift+h");
     store->set_weekly_schedule(Json::object());
     store->clear_usage_stats();
-    EXPECT_EQ(log.records(), (std::vector<std::string>{
-                                 "INFO - 临时解锁时长已设置为 15 分钟", "INFO - 锁定前提醒时间已设置为 3 分钟",
-                                 "INFO - 白名单应用已更新，共 2 个", "INFO - 安全问题已更新", "INFO - 开机自启已启用",
-                                 "INFO - 开机自启已禁用", "INFO - 快捷键 hide_window 已设置为 ctrl+shift+h",
-                                 "INFO - 时间计划已更新", "INFO - 使用统计已清除"}));
+    EXPECT_EQ(log.records(),
+              (std::vector<std::string>{
+                  "INFO - 临时解锁时长已设置为 15 分钟", "INFO - 锁定前提醒时间已设置为 3 分钟",
+                  "INFO - 白名单应用已更新，共 2 个", "INFO - 安全问题已更新", "INFO - 开机自启已启用",
+                  "INFO - 开机自启已禁用", "INFO - 快捷键 hide_window 已设置为 ctrl+shift+h",
+                  "INFO - 时间计划已更新", "INFO - 使用统计已清除"}));
 
     Json doc = store->document();
     doc["encryption_version"] = "v2";
@@ -400,7 +407,44 @@ TEST_F(ConfigManagerTest, AMissingMachineIdentifierFallsBackToTheHardwareAddress
     info.machine_fails = true;
     LogCapture log;
     EXPECT_EQ(store->_get_machine_identifier(), std::to_string(0x0242ac110002ULL));
-    EXPECT_EQ(log.records(), (std::vector<std::string>{"WARNING - 获取机器标识符失败: no machine identifier"}));
+    EXPECT_EQ(log.records(),
+              (std::vector<std::string>{"WARNING - 获取机器标识符失败: no machine identifier"}));
+}
+
+TEST_F(ConfigManagerTest, AStoreTakesTheFileKeyPrefetchedForItsOwnLoginAndMachineOnly) {
+    open()->set_temp_unlock_duration(45); // an encrypted file, written without a prefetch
+    {
+        const auto prefetch = ConfigManager::prefetch_file_key(info);
+        ASSERT_TRUE(prefetch);
+        EXPECT_EQ(open()->get_temp_unlock_duration(), 45);
+        EXPECT_TRUE(prefetch->taken());
+    }
+    FakeSystemInfo bob = info;
+    bob.login = "bob";
+    FakeSystemInfo other_machine = info;
+    other_machine.machine = "fedcba9876543210fedcba9876543210";
+    FakeSystemInfo no_machine = info;
+    no_machine.machine_fails = true; // both sides fall back to the hardware address
+    for (const FakeSystemInfo* prefetched : {&bob, &other_machine}) {
+        const auto prefetch = ConfigManager::prefetch_file_key(*prefetched);
+        EXPECT_EQ(open()->get_temp_unlock_duration(), 45);
+        EXPECT_FALSE(prefetch->taken());
+    }
+    {
+        ConfigManager(folder, no_machine).set_temp_unlock_duration(50);
+        const auto prefetch = ConfigManager::prefetch_file_key(no_machine);
+        LogCapture log;
+        EXPECT_EQ(ConfigManager(folder, no_machine).get_temp_unlock_duration(), 50);
+        EXPECT_TRUE(prefetch->taken());
+        const auto records = log.records();
+        EXPECT_NE(
+            std::find(records.begin(), records.end(), "WARNING - 获取机器标识符失败: no machine identifier"),
+            records.end())
+            << "the store still says so itself";
+    }
+    FakeSystemInfo no_login = info;
+    no_login.login_fails = true;
+    EXPECT_EQ(ConfigManager::prefetch_file_key(no_login), nullptr);
 }
 
 TEST_F(ConfigManagerTest, AFailedSaveKeepsTheChangeInMemory) {

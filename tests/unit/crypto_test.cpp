@@ -1,6 +1,8 @@
 #include "config/crypto.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 namespace korvane::crypto {
 namespace {
@@ -21,6 +23,49 @@ TEST(Crypto, Pbkdf2HmacSha1MatchesRfc6070) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(pbkdf2_hmac_sha1(c.password, c.salt, c.iterations, c.length).toHex(), c.hex);
+}
+
+TEST(Crypto, APrefetchedDerivationIsHandedOnceAndOnlyForTheSameInputs) {
+    const QByteArray password = "password", salt = "salt";
+    const QByteArray rfc_4096 = "4b007901b765489abead49d926f721d065a429c1";
+    struct Other {
+        QByteArray password, salt;
+        int iterations, length;
+    };
+    const Other others[] = {{password, salt, 2, 20},
+                            {password, salt, 4096, 16},
+                            {password, "salT", 4096, 20},
+                            {"Password", salt, 4096, 20}};
+    std::vector<QByteArray> expected;
+    for (const Other& o : others)
+        expected.push_back(pbkdf2_hmac_sha1(o.password, o.salt, o.iterations, o.length).toHex());
+    {
+        Pbkdf2Prefetch prefetch(password, salt, 4096, 20);
+        // Any input that differs derives its own key and leaves the prefetch alone.
+        for (std::size_t i = 0; i < std::size(others); ++i) {
+            const Other& o = others[i];
+            EXPECT_EQ(pbkdf2_hmac_sha1(o.password, o.salt, o.iterations, o.length).toHex(), expected[i]) << i;
+        }
+        EXPECT_FALSE(prefetch.taken());
+        {
+            // A second prefetch while one lives does nothing.
+            Pbkdf2Prefetch second(password, salt, 2, 20);
+            EXPECT_EQ(pbkdf2_hmac_sha1(password, salt, 2, 20).toHex(), expected[0]);
+            EXPECT_FALSE(second.taken());
+        }
+        EXPECT_EQ(pbkdf2_hmac_sha1(password, salt, 4096, 20).toHex(), rfc_4096);
+        EXPECT_TRUE(prefetch.taken());
+        // Handed out once: the next call derives again, to the same key.
+        EXPECT_EQ(pbkdf2_hmac_sha1(password, salt, 4096, 20).toHex(), rfc_4096);
+    }
+    {
+        // Gone with its object, taken or not; a new one can start.
+        Pbkdf2Prefetch unused(QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096, 16);
+    }
+    Pbkdf2Prefetch again(QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096, 16);
+    EXPECT_EQ(pbkdf2_hmac_sha1(QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096, 16).toHex(),
+              "56fa6aa75548099dcc37d7f03425e0c3");
+    EXPECT_TRUE(again.taken());
 }
 
 TEST(Crypto, AesRoundTripPadsAWholeBlockAndChecksPaddingStrictly) {
@@ -44,12 +89,13 @@ TEST(Crypto, AesRoundTripPadsAWholeBlockAndChecksPaddingStrictly) {
 }
 
 TEST(Crypto, StrictUtf8) {
-    const QByteArray good[] = {"", "plain", "\xe4\xbd\xa0\xe5\xa5\xbd", "\xf0\x9f\x94\x92", "\xef\xbf\xbf",
-                               "\xf4\x8f\xbf\xbf"};
+    const QByteArray good[] = {
+        "", "plain", "\xe4\xbd\xa0\xe5\xa5\xbd", "\xf0\x9f\x94\x92", "\xef\xbf\xbf", "\xf4\x8f\xbf\xbf"};
     for (const auto& g : good)
         EXPECT_NO_THROW(check_utf8(g)) << g.toHex().constData();
-    const QByteArray bad[] = {"\xff", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
-                              "\xe4\xbd", "abc\x80", "\xf8\x88\x80\x80\x80"};
+    const QByteArray bad[] = {
+        "\xff",     "\xc0\xaf", "\xe0\x80\xaf",        "\xed\xa0\x80", "\xf4\x90\x80\x80",
+        "\xe4\xbd", "abc\x80",  "\xf8\x88\x80\x80\x80"};
     for (const auto& b : bad)
         EXPECT_THROW(check_utf8(b), std::runtime_error) << b.toHex().constData();
 }

@@ -1,8 +1,8 @@
 #include "platform/linux/linux_autostart.h"
-#include "platform/qt_command_runner.h"
 #include "platform/linux/linux_system_info.h"
 #include "platform/linux/x11_hotkey_facility.h"
 #include "platform/platform.h"
+#include "platform/qt_command_runner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,9 +70,13 @@ void on_signal(int) {
 
 } // namespace
 
+std::unique_ptr<SystemInfo> make_system_info() {
+    return std::make_unique<LinuxSystemInfo>();
+}
+
 Platform make_platform() {
     Platform platform;
-    platform.system_info = std::make_unique<LinuxSystemInfo>();
+    platform.system_info = make_system_info();
     platform.process_probe = std::make_unique<LinuxProcessProbe>();
     platform.folders = std::make_unique<LinuxAppFolders>();
     platform.command_runner = std::make_unique<QtCommandRunner>();
@@ -86,12 +90,13 @@ void install_termination_handler(std::function<void()> on_terminate) {
         throw std::runtime_error("cannot create the signal pipe");
     // The handler only writes a byte; the UI thread reads it and runs the orderly end.
     auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [on_terminate = std::move(on_terminate)] {
-        char buffer[16];
-        while (::read(signal_pipe[0], buffer, sizeof buffer) > 0) {
-        }
-        on_terminate();
-    });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [on_terminate = std::move(on_terminate)] {
+                         char buffer[16];
+                         while (::read(signal_pipe[0], buffer, sizeof buffer) > 0) {
+                         }
+                         on_terminate();
+                     });
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);

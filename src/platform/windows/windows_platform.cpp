@@ -45,9 +45,11 @@ win32::ConsoleCtrlHandler* console_handler = nullptr;
 
 } // namespace
 
+std::unique_ptr<SystemInfo> make_system_info() { return std::make_unique<WindowsSystemInfo>(); }
+
 Platform make_platform() {
     Platform platform;
-    platform.system_info = std::make_unique<WindowsSystemInfo>();
+    platform.system_info = make_system_info();
     platform.process_probe = std::make_unique<WindowsProcessProbe>();
     platform.folders = std::make_unique<WindowsAppFolders>();
     platform.command_runner = std::make_unique<QtCommandRunner>();
