@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "logger.h"
+#include "logo_icon.h"
 #include "main_window/controller_port.h"
 #include "main_window/dialogs.h"
 #include "time_checker.h"
@@ -128,12 +129,8 @@ QImage SystemTrayIcon::draw_icon_image() {
 std::optional<QIcon> SystemTrayIcon::create_icon_image() const {
     try {
         const QString logo = QFileInfo(resource_folder_ + QLatin1String("/logo.ico")).absoluteFilePath();
-        if (QFileInfo::exists(logo)) {
-            QIcon icon(logo);
-            if (icon.availableSizes().isEmpty())
-                throw std::runtime_error("cannot read " + logo.toStdString());
-            return icon;
-        }
+        if (QFileInfo::exists(logo))
+            return load_logo(logo);
         return QIcon(QPixmap::fromImage(draw_icon_image()));
     } catch (const std::exception& e) {
         log_error("创建托盘图标失败: ", e);

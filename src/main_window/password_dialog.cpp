@@ -1,11 +1,11 @@
 #include "main_window/password_dialog.h"
 
 #include "logger.h"
+#include "logo_icon.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,17 +15,18 @@
 
 namespace korvane {
 
-PasswordDialog::PasswordDialog(QWidget* parent, const QString& prompt, const QString& icon_file, Result result)
+PasswordDialog::PasswordDialog(QWidget* parent, const QString& prompt, const QString& icon_file,
+                               Result result)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), result_(std::move(result)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("密码验证"));
     resize(400, 200);
     if (QFileInfo::exists(icon_file)) {
-        const QIcon icon(icon_file);
-        if (icon.isNull())
-            logger().debug("设置对话框图标失败: " + icon_file.toStdString() + " is not a usable icon");
-        else
-            setWindowIcon(icon);
+        try {
+            setWindowIcon(load_logo(icon_file));
+        } catch (const std::exception& e) {
+            logger().debug(std::string("设置对话框图标失败: ") + e.what());
+        }
     }
     // Centred by whole-pixel halves, before any content can change the size.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

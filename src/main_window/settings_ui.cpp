@@ -1,6 +1,7 @@
 #include "main_window/settings_ui.h"
 
 #include "logger.h"
+#include "logo_icon.h"
 #include "main_window/controller_port.h"
 #include "main_window/tabs/about_tab.h"
 #include "main_window/tabs/password_tab.h"
@@ -15,8 +16,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -110,11 +109,7 @@ void SettingsUi::set_icon(QWidget* root, const QString& resource_folder) {
         return;
     }
     try {
-        // QIcon reads lazily and never says it failed: read the image once to find out.
-        QImageReader reader(path);
-        if (reader.read().isNull())
-            throw std::runtime_error(reader.errorString().toStdString());
-        root->setWindowIcon(QIcon(path));
+        root->setWindowIcon(load_logo(path));
     } catch (const std::exception& e) {
         logger().warning(std::string("加载图标失败: ") + e.what());
     }
