@@ -4,7 +4,7 @@
 # temporary HOME/XDG folders: start-up, resident memory, idle CPU, lock/unlock/hotkey latency.
 # Prints medians and ratios; asserts nothing. Not part of ./test.sh.
 # Usage: bench/run.sh [REPETITIONS]   (default 7)
-#   KORVANE_BENCH_IDLE=seconds of idle for memory and CPU (default 180)
+#   KORVANE_BENCH_IDLE=seconds of idle for memory and CPU (default 600)
 #   KORVANE_BENCH_KEEP=1 keeps the temporary folder (logs, program output) for a look afterwards
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +12,7 @@ source scripts/deps.sh
 korvane_install_packages "${KORVANE_BUILD_PACKAGES[@]}" "${KORVANE_RUN_PACKAGES[@]}"
 
 reps=${1:-7}
-idle=${KORVANE_BENCH_IDLE:-180}
+idle=${KORVANE_BENCH_IDLE:-600}
 build=build/bench
 export CCACHE_BASEDIR=$PWD
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
@@ -109,7 +109,8 @@ stop() {
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1} END {printf "%d", ns}'; }
+# CPU time of the whole process so far, threads that have ended included.
+cpu_ns() { "$probe" cpu "$1"; }
 
 # ---- key derivations, settings --------------------------------------------------------------
 
@@ -252,8 +253,7 @@ for name in "${programs[@]}"; do
 done
 tick=$(getconf CLK_TCK)
 per_hour_ticks() { calc "(${ticks1[$1]} - ${ticks0[$1]}) / $tick * 3600 / $idle" 2; }
-# A thread that ends during the idle drops out of the schedstat sum: never below zero.
-per_hour_ns() { calc "(${ns1[$1]} > ${ns0[$1]} ? ${ns1[$1]} - ${ns0[$1]} : 0) / 1e9 * 3600 / $idle" 2; }
+per_hour_ns() { calc "(${ns1[$1]} - ${ns0[$1]}) / 1e9 * 3600 / $idle" 2; }
 mb() { calc "$1 / 1024"; }
 ratio() { awk "BEGIN {if ($2 > 0) printf \"%.2f\", $1 / $2; else printf \"-\"}"; }
 
@@ -282,8 +282,8 @@ machine: $(nproc) CPUs, $(lscpu | sed -n 's/^Model name: *//p' | head -n1), $(fr
 | RSS after $idle s idle, unlocked | $(mb "${rss1[unlocked]}") | floor $(mb "${rss1[floor]}") | $(ratio "${rss1[unlocked]}" "${rss1[floor]}") | <= 1.3 |
 | RSS after start, locked | $(mb "${rss0[locked]}") | floor $(mb "${rss0[floor]}") / shown $(mb "${rss0[shown]}") | $(ratio "${rss0[locked]}" "${rss0[floor]}") / $(ratio "${rss0[locked]}" "${rss0[shown]}") | <= 1.3 |
 | RSS after $idle s idle, locked | $(mb "${rss1[locked]}") | floor $(mb "${rss1[floor]}") / shown $(mb "${rss1[shown]}") | $(ratio "${rss1[locked]}" "${rss1[floor]}") / $(ratio "${rss1[locked]}" "${rss1[shown]}") | <= 1.3 |
-| CPU s/h idle, unlocked: stat / schedstat | $(per_hour_ticks unlocked) / $(per_hour_ns unlocked) | floor $(per_hour_ticks floor) / $(per_hour_ns floor) | | <= 1 |
-| CPU s/h idle, locked: stat / schedstat | $(per_hour_ticks locked) / $(per_hour_ns locked) | shown floor $(per_hour_ticks shown) / $(per_hour_ns shown) | $(ratio "$(per_hour_ns locked)" "$(per_hour_ns shown)") | <= 5 |
+| CPU s/h idle, unlocked: stat / clock | $(per_hour_ticks unlocked) / $(per_hour_ns unlocked) | floor $(per_hour_ticks floor) / $(per_hour_ns floor) | | <= 1 |
+| CPU s/h idle, locked: stat / clock | $(per_hour_ticks locked) / $(per_hour_ns locked) | shown floor $(per_hour_ticks shown) / $(per_hour_ns shown) | $(ratio "$(per_hour_ns locked)" "$(per_hour_ns shown)") | <= 5 |
 | lock latency (log line to window shown) | $lock_latency | | | |
 | unlock latency (Return to lock gone) | $unlock_latency | 1.2 x credential key + 50 = $unlock_goal | $(ratio "$unlock_latency" "$unlock_goal") | <= 1 |
 | hotkey latency (xdotool key to lock shown) | $hotkey_latency | | | |
@@ -291,6 +291,7 @@ machine: $(nproc) CPUs, $(lscpu | sed -n 's/^Model name: *//p' | head -n1), $(fr
 "shown" is the floor with its window shown full-screen and a 48-point clock label that changes every
 second, as the lock window's does (a first run also shows a window: the settings). CPU per hour is scaled from
 $idle s: "stat" is utime+stime of /proc/PID/stat in ticks of 1/$tick s (one tick = $(calc "3600 / $idle / $tick" 2) s/h),
-"schedstat" the nanosecond run time of every thread in /proc/PID/task/*/schedstat.
+"clock" the process's CPU-time clock in nanoseconds (clock_getcpuclockid: every thread, ended ones
+included); CPU to ready is read from the same clock.
 Latencies include starting xdotool (a few ms); the watcher polls every 1 ms.
 REPORT

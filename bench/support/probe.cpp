@@ -4,6 +4,8 @@
 //   korvane_probe window TITLE shown|gone SECONDS   a viewable managed window with that
 //                                                   _NET_WM_NAME exists (or none does)
 // Exits 1 when the time runs out. Polls every millisecond: cheap against what it measures.
+//   korvane_probe cpu PID   prints the CPU time PID has used so far, in nanoseconds, threads that
+//                           have ended included (its process CPU-time clock)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -95,7 +98,8 @@ bool window_shown(Display* display, const std::string& title) {
 
 int usage() {
     std::fprintf(stderr, "usage: korvane_probe log FILE TEXT COUNT SECONDS\n"
-                         "       korvane_probe window TITLE shown|gone SECONDS\n");
+                         "       korvane_probe window TITLE shown|gone SECONDS\n"
+                         "       korvane_probe cpu PID\n");
     return 2;
 }
 
@@ -117,6 +121,17 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(milliseconds(1));
         }
         return 1;
+    }
+    if (mode == "cpu" && argc == 3) {
+        clockid_t clock{};
+        timespec used{};
+        if (clock_getcpuclockid(static_cast<pid_t>(std::atoll(argv[2])), &clock) != 0 ||
+            clock_gettime(clock, &used) != 0) {
+            std::fprintf(stderr, "korvane_probe: no CPU clock for process %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("%lld\n", static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec);
+        return 0;
     }
     if (mode == "window" && argc == 5) {
         Display* display = XOpenDisplay(nullptr);
