@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <iterator>
+#include <openssl/evp.h>
 #include <vector>
 
 namespace korvane::crypto {
@@ -23,6 +24,30 @@ TEST(Crypto, Pbkdf2HmacSha1MatchesRfc6070) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(pbkdf2_hmac_sha1(c.password, c.salt, c.iterations, c.length).toHex(), c.hex);
+}
+
+TEST(Crypto, Pbkdf2HmacSha1AgreesWithOpenSslAcrossBlockAndKeySizeEdges) {
+    QByteArray bytes(300, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 167 + 13) % 256); // NUL bytes and high bytes included
+    // Passwords up to, at and beyond one SHA-1 block (hashed first); salts whose index crosses the
+    // padding boundary; outputs short of, at and beyond one and two digests.
+    for (int password_size : {0, 1, 63, 64, 65, 200})
+        for (int salt_size : {0, 1, 51, 52, 55, 56, 60, 120})
+            for (int length : {1, 20, 21, 32, 41}) {
+                const QByteArray password = bytes.first(password_size), salt = bytes.mid(7, salt_size);
+                const int iterations = 1 + (password_size + salt_size + length) % 5;
+                QByteArray expected(length, Qt::Uninitialized);
+                ASSERT_EQ(PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
+                                            reinterpret_cast<const unsigned char*>(salt.constData()),
+                                            static_cast<int>(salt.size()), iterations, EVP_sha1(), length,
+                                            reinterpret_cast<unsigned char*>(expected.data())),
+                          1);
+                EXPECT_EQ(pbkdf2_hmac_sha1(password, salt, iterations, length).toHex(), expected.toHex())
+                    << password_size << " " << salt_size << " " << length << " " << iterations;
+            }
+    EXPECT_THROW(pbkdf2_hmac_sha1("password", "salt", 0, 20), std::runtime_error);
+    EXPECT_THROW(pbkdf2_hmac_sha1("password", "salt", 1, 0), std::runtime_error);
 }
 
 TEST(Crypto, APrefetchedDerivationIsHandedOnceAndOnlyForTheSameInputs) {
