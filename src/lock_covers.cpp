@@ -48,16 +48,23 @@ LockCovers::LockCovers(QWidget& lock_window, QWidget& focus_target, std::functio
         restack->start(500);
     }
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        auto* watch = new QTimer(this);
-        connect(watch, &QTimer::timeout, this, [this] { watch_exposure(); });
-        watch->start(500);
+        // Looking only while something is off the screen keeps a lock that nobody touches from
+        // waking twice a second for nothing (its clock wakes it once a second already).
+        exposure_watch_ = new QTimer(this);
+        exposure_watch_->setInterval(500);
+        connect(exposure_watch_, &QTimer::timeout, this, [this] { watch_exposure(); });
     }
 }
 
 LockCovers::~LockCovers() {
     // A cover hides while it is destroyed; that event must not reach a half-destroyed filter.
-    for (auto& [screen, cover] : covers_)
+    for (auto& [screen, cover] : covers_) {
         cover->removeEventFilter(this);
+        if (cover->windowHandle())
+            cover->windowHandle()->removeEventFilter(this);
+    }
+    if (lock_window_.windowHandle())
+        lock_window_.windowHandle()->removeEventFilter(this);
     covers_.clear();
 }
 
@@ -82,6 +89,13 @@ std::vector<QWidget*> LockCovers::covers() const {
 }
 
 bool LockCovers::eventFilter(QObject* watched, QEvent* event) {
+    if (watched->isWindowType()) {
+        // A native lock window that loses its exposure (unmapped, iconified, sent to another
+        // desktop) starts the watch.
+        if (event->type() == QEvent::Expose && !static_cast<QWindow*>(watched)->isExposed())
+            start_exposure_watch();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Close) {
         event->ignore();
         on_close_request_();
@@ -134,11 +148,14 @@ void LockCovers::arrange(QScreen* leaving) {
 void LockCovers::place(QWidget& window, QScreen* screen) {
     if (!screen)
         return;
+    // Whatever happens below, look until the window is on the screen.
+    start_exposure_watch();
     const QRect geometry = screen->geometry();
     if (bypass_) {
         window.setGeometry(geometry);
         window.show();
         window.raise();
+        watch_native_window(window);
         return;
     }
     if (window.isVisible() && window.isFullScreen() && window.geometry() == geometry)
@@ -149,6 +166,17 @@ void LockCovers::place(QWidget& window, QScreen* screen) {
     window.setGeometry(geometry);
     window.showFullScreen();
     window.raise();
+    watch_native_window(window);
+}
+
+void LockCovers::watch_native_window(QWidget& window) {
+    if (exposure_watch_ && window.windowHandle())
+        window.windowHandle()->installEventFilter(this); // once: Qt keeps one entry per filter
+}
+
+void LockCovers::start_exposure_watch() {
+    if (exposure_watch_ && !hidden_ && !exposure_watch_->isActive())
+        exposure_watch_->start();
 }
 
 void LockCovers::keep_focus() {
@@ -206,6 +234,7 @@ void LockCovers::restack_windows() {
 // or have the window manager iconify it or leave it on another desktop. Qt still counts such a
 // window as visible; only its lost exposure tells. A window still unexposed at the next look
 // (so not one that is just being mapped) gets a fresh native window, put back in its place.
+// Runs from exposure_watch_, which an exposure lost or a window placed starts.
 void LockCovers::watch_exposure() {
     std::vector<QWidget*> windows{&lock_window_};
     for (auto& [screen, cover] : covers_)
@@ -228,6 +257,8 @@ void LockCovers::watch_exposure() {
     if (rebuilt) {
         arrange();
         take_focus();
+    } else if (unexposed_.empty()) {
+        exposure_watch_->stop(); // all on the screen (or hidden by us): until the next loss
     }
 }
 
