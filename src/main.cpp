@@ -6,6 +6,7 @@
 #include "logger.h"
 #include "main_window/dialogs.h"
 #include "main_window/main_window.h"
+#include "main_window/tabs/tab_widgets.h"
 #include "platform/platform.h"
 #include "process_protector.h"
 #include "single_instance.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
         else
             QApplication::quit();
     });
+    // Most of the key derivation is still under way here: load the settings window's fonts now
+    // rather than wait for the key first and load them after.
+    preload_settings_fonts();
     return app_main(guard, [&] {
         auto made = std::make_unique<MainWindow>(platform, clock, dialogs, resource_folder, facilities);
         controller = made.get();

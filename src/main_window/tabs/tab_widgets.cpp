@@ -1,5 +1,7 @@
 #include "main_window/tabs/tab_widgets.h"
 
+#include <QApplication>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -15,6 +17,19 @@ QFont arial(int points, bool bold) {
     QFont font(QStringLiteral("Arial"), points);
     font.setBold(bold);
     return font;
+}
+
+void preload_settings_fonts() {
+    const QFont fonts[] = {QApplication::font(),
+                           arial(8),
+                           arial(9),
+                           arial(11),
+                           arial(12),
+                           arial(16, true),
+                           arial(18, true),
+                           QFont(QStringLiteral("Consolas"), 10)};
+    for (const QFont& font : fonts)
+        QFontMetrics(font).horizontalAdvance(QStringLiteral("时间设置 Orlisk 0123"));
 }
 
 void set_width_in_chars(QLineEdit* entry, int chars) {

@@ -23,6 +23,13 @@ inline const QColor settings_background{0xf0, 0xf0, 0xf0};
 
 QFont arial(int points, bool bold = false);
 
+// Loads every font the settings window is built with (its default font and the named ones), for
+// Latin and Chinese text alike. Matching a font through fontconfig and opening its faces is a good
+// part of building the window; the program does it while the settings file's key is derived on
+// another core and the UI thread would otherwise wait. Only a matter of time: the window loads
+// whatever is not loaded yet itself.
+void preload_settings_fonts();
+
 // Widens a text entry to hold `chars` average characters of its font, plus its frame.
 void set_width_in_chars(QLineEdit* entry, int chars);
 
