@@ -1,7 +1,6 @@
 #include "main_window/tabs/tab_widgets.h"
 
 #include <QApplication>
-#include <QApplication>
 #include <QBoxLayout>
 #include <QFontMetrics>
 #include <QGridLayout>
