@@ -164,7 +164,7 @@ struct Pbkdf2Prefetch::State {
     int iterations = 0, length = 0;
     std::mutex mutex;
     std::condition_variable finished;
-    bool done = false, taken = false, handed_out = false;
+    bool done = false, handed_out = false;
     QByteArray result; // empty when the derivation failed (the taker then derives itself)
 
     ~State() {
@@ -190,11 +190,8 @@ std::optional<QByteArray> take_prefetched(const QByteArray& password, const QByt
         state->password != password)
         return std::nullopt;
     std::unique_lock lock(state->mutex);
-    if (state->taken)
-        return std::nullopt;
     state->finished.wait(lock, [&] { return state->done; });
-    state->taken = true;
-    if (state->result.isEmpty())
+    if (state->result.isEmpty()) // already handed out, or the derivation failed
         return std::nullopt;
     QByteArray key = state->result;
     key.detach();
